@@ -1,0 +1,163 @@
+#include "references/ResultsMail.h"
+
+#include "platform/MailCodes.h"
+#include "platform/ScriptedUserInterface.h"
+#include "references/LoggingRun.h"
+#include "references/RefStore.h"
+#include "support/RefFixture.h"
+#include "support/SmtpServer.h"
+
+#include <gtest/gtest.h>
+
+using namespace vm;
+
+namespace {
+TLocale Comma()
+{
+    return TLocale::Classic().WithSeparators(",", ".");
+}
+
+TResultsFacts Facts(int64_t total, int64_t previous)
+{
+    TResultsFacts f;
+    f.RefName = "Servers";
+    f.LogDate = EncodeDateTime({2026, 12, 7, 14, 30, 5, 0}); // a Monday
+    f.Total = total;
+    f.PreviousTotal = previous;
+    return f;
+}
+
+TOptions Exceptions(int64_t amount, const std::string& unit)
+{
+    TOptions o;
+    o.EmailAlways = false;
+    o.EmailGrown = true;
+    o.EmailGrownBy = amount;
+    o.EmailGrownUnit = unit;
+    return o;
+}
+} // namespace
+
+TEST(ResultsMailText, AlwaysModeWithoutPreviousLogHasThreeLines)
+{
+    TOptions o;
+    o.EmailTo = "admin@example.com; john";
+    TResultsMailText m = ComposeResultsMail(o, Facts(2048, 0), Comma());
+    EXPECT_TRUE(m.Send);
+    EXPECT_EQ(m.Subject, "Volumark log results for reference : Servers");
+    EXPECT_EQ(m.Lines,
+              (std::vector<std::string>{"Log of reference performed at : Mon 12/07/26 14:30:05", "",
+                                        "Total log size : 2 KB"}));
+    EXPECT_EQ(m.Recipients, (std::vector<std::string>{"admin@example.com", " john"}));
+    EXPECT_TRUE(m.DefaultProfile);
+}
+
+TEST(ResultsMailText, PreviousLogAddsGrowthWithPercentage)
+{
+    TOptions o;
+    o.EmailProfile = "Office";
+    TResultsMailText m = ComposeResultsMail(o, Facts(3 * 1048576, 2 * 1048576), Comma());
+    ASSERT_EQ(m.Lines.size(), 6u);
+    EXPECT_EQ(m.Lines[3], "Prev log size  : 2.00 MB");
+    EXPECT_EQ(m.Lines[4], "");
+    EXPECT_EQ(m.Lines[5], "Grown by       : 1.00 MB  50%");
+    EXPECT_FALSE(m.DefaultProfile);
+    EXPECT_EQ(m.Profile, "Office");
+    o.EmailProfile = "default";
+    EXPECT_TRUE(ComposeResultsMail(o, Facts(1, 1), Comma()).DefaultProfile);
+}
+
+TEST(ResultsMailText, ThresholdIsStrictlyGreaterAndComputedIn64Bits)
+{
+    const int64_t base = 1000000000;
+    TOptions mb = Exceptions(20, "MB");
+    EXPECT_FALSE(ComposeResultsMail(mb, Facts(base + 20000000, base), Comma()).Send);
+    EXPECT_TRUE(ComposeResultsMail(mb, Facts(base + 20000001, base), Comma()).Send);
+    EXPECT_EQ(ComposeResultsMail(mb, Facts(base + 20000001, base), Comma()).Subject,
+              "Volumark log alerts for reference : Servers");
+
+    TOptions gb = Exceptions(3, "gb");
+    EXPECT_FALSE(ComposeResultsMail(gb, Facts(base + 3000000000, base), Comma()).Send);
+    EXPECT_TRUE(ComposeResultsMail(gb, Facts(base + 3000000001, base), Comma()).Send);
+    // Without "Logs grown by more than" the exceptions mode sends nothing.
+    TOptions off = gb;
+    off.EmailGrown = false;
+    EXPECT_FALSE(ComposeResultsMail(off, Facts(base * 100, base), Comma()).Send);
+}
+
+TEST(ResultsMailText, PercentNeedsAPreviousLog)
+{
+    TOptions pct = Exceptions(10, "%");
+    EXPECT_FALSE(ComposeResultsMail(pct, Facts(5000000, 0), Comma()).Send);
+    EXPECT_FALSE(ComposeResultsMail(pct, Facts(1100, 1000), Comma()).Send); // exactly 10 %
+    EXPECT_TRUE(ComposeResultsMail(pct, Facts(1106, 1000), Comma()).Send);  // 10.6 rounds to 11
+}
+
+TEST(ResultsMailText, EverythingInTheSubject)
+{
+    TOptions o = Exceptions(1, "%");
+    o.EmailOnlySubject = true;
+    TResultsMailText m = ComposeResultsMail(o, Facts(2 * 1048576, 1048576), Comma());
+    EXPECT_TRUE(m.Send);
+    EXPECT_TRUE(m.Lines.empty());
+    EXPECT_EQ(m.Subject, "Volumark alert - Servers. Mon 12/07/26 14:30:05 : size is 2.00 MB prev "
+                         "1.00 MB grown by 100%");
+    TOptions bytes = Exceptions(1, "KB");
+    bytes.EmailOnlySubject = true;
+    EXPECT_EQ(ComposeResultsMail(bytes, Facts(4096, 0), Comma()).Subject,
+              "Volumark alert - Servers. Mon 12/07/26 14:30:05 : size is 4 KB grown by 4 KB");
+}
+
+class ResultsMailSendTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        fx.AddRef(0, "Servers", {{fx.MakeTree("t"), "4096"}});
+        app.UI = &ui;
+        ASSERT_EQ(LogReference(store, app, 0, {}).LogNumber, 1);
+        options.EmailTo = "Administrator";
+    }
+    vmtest::RefFixture fx;
+    TRefStore store{fx.DataDir()};
+    TScriptedUserInterface ui;
+    TAppContext app;
+    TOptions options;
+};
+
+TEST_F(ResultsMailSendTest, ServerReceivesSubjectAndBodyLines)
+{
+    vmtest::SmtpServer server;
+    ASSERT_TRUE(server.Running()) << server.Error();
+    fx.Root.WriteFile("mail.ini", server.MailFileText());
+    ui.Screen = false;
+    EXPECT_EQ(ResultsMail(store, options, ui, 0, 1, 0, Comma(), fx.Root / "mail.ini"), 0);
+    auto mails = server.Messages();
+    ASSERT_EQ(mails.size(), 1u);
+    EXPECT_EQ(mails[0].Recipients, std::vector<std::string>{"admin@example.com"});
+    EXPECT_EQ(mails[0].Header("Subject"), "Volumark log results for reference : Servers");
+    std::string body = mails[0].Body();
+    EXPECT_EQ(body.rfind("Log of reference performed at : ", 0), 0u) << body;
+    EXPECT_NE(body.find("\r\n\r\nTotal log size : 16 KB\r\n"), std::string::npos) << body;
+}
+
+TEST_F(ResultsMailSendTest, RefusedOrMissingServerGivesTheCodeAndTheLogStays)
+{
+    vmtest::SmtpServerOptions refuse;
+    refuse.RefuseMail = true;
+    vmtest::SmtpServer server(refuse);
+    ASSERT_TRUE(server.Running()) << server.Error();
+    fx.Root.WriteFile("mail.ini", server.MailFileText());
+    EXPECT_NE(ResultsMail(store, options, ui, 0, 1, 0, Comma(), fx.Root / "mail.ini"), 0);
+
+    // A profile pointing at a port where nothing listens.
+    fx.Root.WriteFile("none.ini", "[Profiles]\nDefaultProfile=P\n[Profile P]\nTransport=smtp\n"
+                                  "Url=smtp://127.0.0.1:9\nFrom=v@example.com\nTimeout=5\n"
+                                  "[Address Book]\nAdministrator=admin@example.com\n");
+    EXPECT_EQ(ResultsMail(store, options, ui, 0, 1, 0, Comma(), fx.Root / "none.ini"),
+              MAPI_E_NETWORK_FAILURE);
+    EXPECT_EQ(fx.RefFiles(0), std::vector<std::string>{"Log0001.kdf"});
+    // Nothing to send: no mail system is asked.
+    TOptions quiet = Exceptions(20, "%");
+    EXPECT_EQ(ResultsMail(store, quiet, ui, 0, 1, 0, Comma(), fx.Root / "missing.ini"), 0);
+}
