@@ -50,6 +50,16 @@ TEST(ResultsMailText, AlwaysModeWithoutPreviousLogHasThreeLines)
                                         "Total log size : 2 KB"}));
     EXPECT_EQ(m.Recipients, (std::vector<std::string>{"admin@example.com", " john"}));
     EXPECT_TRUE(m.DefaultProfile);
+
+    // A log that could not read every directory says so in a line of its own, in both modes.
+    TResultsFacts incomplete = Facts(2048, 0);
+    incomplete.UnreadableDirectories = 2;
+    m = ComposeResultsMail(o, incomplete, Comma());
+    ASSERT_EQ(m.Lines.size(), 5u);
+    EXPECT_EQ(m.Lines[4], "2 directories could not be read");
+    o.EmailOnlySubject = true;
+    EXPECT_EQ(ComposeResultsMail(o, incomplete, Comma()).Lines,
+              std::vector<std::string>{"2 directories could not be read"});
 }
 
 TEST(ResultsMailText, PreviousLogAddsGrowthWithPercentage)
@@ -129,7 +139,7 @@ TEST_F(ResultsMailSendTest, ServerReceivesSubjectAndBodyLines)
     ASSERT_TRUE(server.Running()) << server.Error();
     fx.Root.WriteFile("mail.ini", server.MailFileText());
     ui.Screen = false;
-    EXPECT_EQ(ResultsMail(store, options, ui, 0, 1, 0, Comma(), fx.Root / "mail.ini"), 0);
+    EXPECT_EQ(ResultsMail(store, options, ui, 0, 1, 0, 0, Comma(), fx.Root / "mail.ini"), 0);
     auto mails = server.Messages();
     ASSERT_EQ(mails.size(), 1u);
     EXPECT_EQ(mails[0].Recipients, std::vector<std::string>{"admin@example.com"});
@@ -146,16 +156,16 @@ TEST_F(ResultsMailSendTest, RefusedOrMissingServerGivesTheCodeAndTheLogStays)
     vmtest::SmtpServer server(refuse);
     ASSERT_TRUE(server.Running()) << server.Error();
     fx.Root.WriteFile("mail.ini", server.MailFileText());
-    EXPECT_NE(ResultsMail(store, options, ui, 0, 1, 0, Comma(), fx.Root / "mail.ini"), 0);
+    EXPECT_NE(ResultsMail(store, options, ui, 0, 1, 0, 0, Comma(), fx.Root / "mail.ini"), 0);
 
     // A profile pointing at a port where nothing listens.
     fx.Root.WriteFile("none.ini", "[Profiles]\nDefaultProfile=P\n[Profile P]\nTransport=smtp\n"
                                   "Url=smtp://127.0.0.1:9\nFrom=v@example.com\nTimeout=5\n"
                                   "[Address Book]\nAdministrator=admin@example.com\n");
-    EXPECT_EQ(ResultsMail(store, options, ui, 0, 1, 0, Comma(), fx.Root / "none.ini"),
+    EXPECT_EQ(ResultsMail(store, options, ui, 0, 1, 0, 0, Comma(), fx.Root / "none.ini"),
               MAPI_E_NETWORK_FAILURE);
     EXPECT_EQ(fx.RefFiles(0), std::vector<std::string>{"Log0001.kdf"});
     // Nothing to send: no mail system is asked.
     TOptions quiet = Exceptions(20, "%");
-    EXPECT_EQ(ResultsMail(store, quiet, ui, 0, 1, 0, Comma(), fx.Root / "missing.ini"), 0);
+    EXPECT_EQ(ResultsMail(store, quiet, ui, 0, 1, 0, 0, Comma(), fx.Root / "missing.ini"), 0);
 }
