@@ -23,4 +23,6 @@ if [ ! -x "$program" ]; then
 fi
 cd "$data" || { echo "VM_BATCH.CMD: cannot change to the data directory $data" >&2; exit 2; }
 unset DISPLAY WAYLAND_DISPLAY QT_QPA_PLATFORM
-exec "$program" "/Ref=$reference" "$@"
+# The data directory is named as well: the program would otherwise take another one where this
+# one holds no Volumark.ini yet.
+exec "$program" --data "$data" "/Ref=$reference" "$@"
