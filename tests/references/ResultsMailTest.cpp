@@ -52,15 +52,41 @@ TEST(ResultsMailText, AlwaysModeWithoutPreviousLogHasThreeLines)
     EXPECT_EQ(m.Recipients, (std::vector<std::string>{"admin@example.com", " john"}));
     EXPECT_TRUE(m.DefaultProfile);
 
-    // A log that could not read every directory says so in a line of its own, in both modes.
+    // A log that could not read every directory says so in a line of its own, in both modes; a
+    // body names them, each on one line whatever bytes its name holds.
     TResultsFacts incomplete = Facts(2048, 0);
-    incomplete.UnreadableDirectories = 2;
+    incomplete.Unreadable = {{"/srv/locked/", EACCES}, {"/srv/\r\nBcc: x@y\x1B[2J/", EACCES}};
     m = ComposeResultsMail(o, incomplete, Comma());
-    ASSERT_EQ(m.Lines.size(), 5u);
-    EXPECT_EQ(m.Lines[4], "2 directories could not be read");
+    EXPECT_EQ(
+        std::vector<std::string>(m.Lines.begin() + 3, m.Lines.end()),
+        (std::vector<std::string>{
+            "", "2 directories could not be read", "  cannot read /srv/locked: Permission denied",
+            "  cannot read /srv/\\x0D\\x0ABcc: x@y\\x1B[2J: Permission denied"}));
     o.EmailOnlySubject = true;
     EXPECT_EQ(ComposeResultsMail(o, incomplete, Comma()).Lines,
               std::vector<std::string>{"2 directories could not be read"});
+}
+
+// A run that wrote no log (a share not mounted) is mailed in every mode, as a failure rather than
+// as a log of nothing: alerts mode would otherwise stay silent, and results mode report 0 KB.
+TEST(ResultsMailText, RunThatWroteNoLogSaysWhyInEveryMode)
+{
+    TResultsFacts f = Facts(0, 5 * 1048576);
+    f.NotLogged = "The path /mnt/share/ cannot be read: No such file or directory";
+    for (TOptions o : {TOptions(), Exceptions(20, "MB"), Exceptions(10, "%")}) {
+        TResultsMailText m = ComposeResultsMail(o, f, Comma());
+        EXPECT_TRUE(m.Send);
+        EXPECT_EQ(m.Lines, std::vector<std::string>{"Log of reference failed : The path "
+                                                    "/mnt/share/ cannot be read: No such file or "
+                                                    "directory"});
+        o.EmailOnlySubject = true;
+        m = ComposeResultsMail(o, f, Comma());
+        EXPECT_TRUE(m.Send);
+        EXPECT_TRUE(m.Lines.empty());
+        EXPECT_EQ(m.Subject, std::string("Volumark") + (o.EmailAlways ? "" : " alert") +
+                                 " - Servers. Log of reference failed : The path /mnt/share/ "
+                                 "cannot be read: No such file or directory");
+    }
 }
 
 TEST(ResultsMailText, PreviousLogAddsGrowthWithPercentage)
@@ -128,6 +154,30 @@ protected:
         ASSERT_EQ(LogReference(store, ui, 0, {}).LogNumber, 1);
         options.EmailTo = "Administrator";
     }
+    // The body of the alerts mail (over the loopback server) after bytes were written into the
+    // directory dir of the tree, which was logged again and compared with the first log.
+    std::string AlertsBodyAfterGrowth(const std::string& dir, size_t bytes)
+    {
+        vmtest::SmtpServer server;
+        EXPECT_TRUE(server.Running()) << server.Error();
+        fx.Root.WriteFile("mail.ini", server.MailFileText());
+        fx.Root.MakeDir("trees/t/" + dir);
+        fx.Root.WriteFile("trees/t/" + dir + "/grown.bin", std::string(bytes, 'g'));
+        EXPECT_EQ(LogReference(store, ui, 0, {}).LogNumber, 2);
+        RunComparison(store, 0, 1, 2, {});
+        ui.Screen = false;
+        TOptions alerts = Exceptions(10, "KB");
+        alerts.EmailTo = "Administrator";
+        EXPECT_EQ(ResultsMail(store, alerts, ui, 0, 2, 1, {}, Comma(), fx.Root / "mail.ini"), 0);
+        auto mails = server.Messages();
+        if (mails.size() != 1u) {
+            ADD_FAILURE() << mails.size() << " mails";
+            return {};
+        }
+        EXPECT_EQ(mails[0].Recipients, std::vector<std::string>{"admin@example.com"});
+        return mails[0].Body();
+    }
+
     vmtest::RefFixture fx;
     TRefStore store{fx.DataDir()};
     TScriptedUserInterface ui;
@@ -140,7 +190,7 @@ TEST_F(ResultsMailSendTest, ServerReceivesSubjectAndBodyLines)
     ASSERT_TRUE(server.Running()) << server.Error();
     fx.Root.WriteFile("mail.ini", server.MailFileText());
     ui.Screen = false;
-    EXPECT_EQ(ResultsMail(store, options, ui, 0, 1, 0, 0, Comma(), fx.Root / "mail.ini"), 0);
+    EXPECT_EQ(ResultsMail(store, options, ui, 0, 1, 0, {}, Comma(), fx.Root / "mail.ini"), 0);
     auto mails = server.Messages();
     ASSERT_EQ(mails.size(), 1u);
     EXPECT_EQ(mails[0].Recipients, std::vector<std::string>{"admin@example.com"});
@@ -157,18 +207,18 @@ TEST_F(ResultsMailSendTest, RefusedOrMissingServerGivesTheCodeAndTheLogStays)
     vmtest::SmtpServer server(refuse);
     ASSERT_TRUE(server.Running()) << server.Error();
     fx.Root.WriteFile("mail.ini", server.MailFileText());
-    EXPECT_NE(ResultsMail(store, options, ui, 0, 1, 0, 0, Comma(), fx.Root / "mail.ini"), 0);
+    EXPECT_NE(ResultsMail(store, options, ui, 0, 1, 0, {}, Comma(), fx.Root / "mail.ini"), 0);
 
     // A profile pointing at a port where nothing listens.
     fx.Root.WriteFile("none.ini", "[Profiles]\nDefaultProfile=P\n[Profile P]\nTransport=smtp\n"
                                   "Url=smtp://127.0.0.1:9\nFrom=v@example.com\nTimeout=5\n"
                                   "[Address Book]\nAdministrator=admin@example.com\n");
-    EXPECT_EQ(ResultsMail(store, options, ui, 0, 1, 0, 0, Comma(), fx.Root / "none.ini"),
+    EXPECT_EQ(ResultsMail(store, options, ui, 0, 1, 0, {}, Comma(), fx.Root / "none.ini"),
               MAPI_E_NETWORK_FAILURE);
     EXPECT_EQ(fx.RefFiles(0), std::vector<std::string>{"Log0001.kdf"});
     // Nothing to send: no mail system is asked.
     TOptions quiet = Exceptions(20, "%");
-    EXPECT_EQ(ResultsMail(store, quiet, ui, 0, 1, 0, 0, Comma(), fx.Root / "missing.ini"), 0);
+    EXPECT_EQ(ResultsMail(store, quiet, ui, 0, 1, 0, {}, Comma(), fx.Root / "missing.ini"), 0);
 }
 
 TEST(ResultsMailText, AlertsListTheTopGrowersAndEveryBodyEndsWithTheHistory)
@@ -215,19 +265,7 @@ TEST(ResultsMailText, AlertsListTheTopGrowersAndEveryBodyEndsWithTheHistory)
 
 TEST_F(ResultsMailSendTest, AnAlertsMailReadsTheGrowersFromTheComparisonOfTheTwoLogs)
 {
-    vmtest::SmtpServer server;
-    ASSERT_TRUE(server.Running()) << server.Error();
-    fx.Root.WriteFile("mail.ini", server.MailFileText());
-    fx.Root.WriteFile("trees/t/a/grown.bin", std::string(50000, 'g'));
-    ASSERT_EQ(LogReference(store, ui, 0, {}).LogNumber, 2);
-    RunComparison(store, 0, 1, 2, {});
-    ui.Screen = false;
-    TOptions alerts = Exceptions(10, "KB");
-    alerts.EmailTo = "Administrator";
-    EXPECT_EQ(ResultsMail(store, alerts, ui, 0, 2, 1, 0, Comma(), fx.Root / "mail.ini"), 0);
-    auto mails = server.Messages();
-    ASSERT_EQ(mails.size(), 1u);
-    const std::string body = mails[0].Body();
+    const std::string body = AlertsBodyAfterGrowth("a", 50000);
     EXPECT_NE(body.find("\r\nDirectories that grew most :\r\n  +52 KB  " + (fx.Root / "trees/t/a") +
                         "  (was 8 KB, now 60 KB)\r\n\r\nRecent logs of this reference :\r\n"),
               std::string::npos)
@@ -242,7 +280,7 @@ TEST_F(ResultsMailSendTest, TheBodyKeepsItsLinesAndEndsWithTheNewLogsSpaceByType
     ASSERT_TRUE(server.Running()) << server.Error();
     fx.Root.WriteFile("mail.ini", server.MailFileText());
     ui.Screen = false;
-    ASSERT_EQ(ResultsMail(store, options, ui, 0, 1, 0, 0, Comma(), fx.Root / "mail.ini"), 0);
+    ASSERT_EQ(ResultsMail(store, options, ui, 0, 1, 0, {}, Comma(), fx.Root / "mail.ini"), 0);
     auto mails = server.Messages();
     ASSERT_EQ(mails.size(), 1u);
     const std::string body = mails[0].Body();
@@ -281,4 +319,19 @@ TEST(ResultsMailText, OwnersFollowTheTypesWhereTheLogRecordsThem)
     f.Statistics.reset();
     const std::vector<std::string> plain = ComposeResultsMail(TOptions(), f, Comma()).Lines;
     EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.end() - long(tail.size())), plain);
+}
+
+// A directory among the top growers whose name holds line breaks, a lone "." line and header
+// lines: the mail's body keeps it on one escaped line, so nothing can be planted in an alert.
+TEST_F(ResultsMailSendTest, NamesInTheBodyCannotPlantLines)
+{
+    const std::string body = AlertsBodyAfterGrowth(
+        "x\r\n.\r\nMAIL FROM:<evil@example.com>\r\nBcc: victim@example.com", 90000);
+    EXPECT_NE(body.find("  " + (fx.Root / "trees/t/") +
+                        "x\\x0D\\x0A.\\x0D\\x0AMAIL FROM:<evil@example.com>\\x0D\\x0ABcc: "
+                        "victim@example.com  (was 0 KB, now 92 KB)\r\n"),
+              std::string::npos)
+        << body;
+    EXPECT_EQ(body.find("\r\nBcc:"), std::string::npos) << body;
+    EXPECT_EQ(body.find("\r\n.\r\n"), std::string::npos) << body;
 }
